@@ -43,8 +43,16 @@ TEST(RedirectTarget, LosesTheFragmentWhenItIsRelative) {
 
 TEST(RedirectTarget, KeepsServerPortAndWhoIsAsking) {
   EXPECT_EQ(resolved("https://user:word@host:444/a/b", "c"), "https://user:word@host:444/a/c");
-  EXPECT_EQ(resolved("https://user:word@host:444/a/b", "//other/c"), "https://other/c");
+  EXPECT_EQ(resolved("https://user:p%40w%2Fd@host:444/a/b", "/c?d"), "https://user:p%40w%2Fd@host:444/c?d");
   EXPECT_EQ(resolved("http://[::1]:80/a", "c"), "http://[::1]:80/c");
+}
+
+TEST(RedirectTarget, OnAnotherHostOrPortDoesNotSayWhoIsAsking) {
+  const std::string base = "https://user:word@host:444/a/b";
+  for (const char* const rest : {"other/c", "other:444/c", "host/c", "host:445/c", "host:444/c", "me:mine@other/c"}) {
+    EXPECT_EQ(resolved(base, std::string("//") + rest), std::string("https://") + rest);
+    EXPECT_EQ(resolved(base, std::string("http://") + rest), std::string("http://") + rest);
+  }
 }
 
 TEST(RedirectTarget, IsRepairedWhenItIsRelative) {
@@ -75,6 +83,7 @@ TEST(RedirectTarget, HasTheSameOriginWhenSchemeHostAndPortAreTheSame) {
   EXPECT_TRUE(haveSameOrigin("http://host/a", "HTTP://Host:80/b?c"));
   EXPECT_TRUE(haveSameOrigin("https://user:word@host/a", "https://host:443/"));
   EXPECT_FALSE(haveSameOrigin("http://host/a", "https://host/a"));
+  EXPECT_FALSE(haveSameOrigin("https://host:444/a", "http://host:444/a"));
   EXPECT_FALSE(haveSameOrigin("http://host/a", "http://host:8080/a"));
   EXPECT_FALSE(haveSameOrigin("http://host/a", "http://host.org/a"));
   EXPECT_FALSE(haveSameOrigin("http://host/a", "http://host@other/a"));
@@ -85,6 +94,7 @@ TEST(RedirectTarget, IsNotToldWhoIsAsking) {
   EXPECT_EQ(withoutCredentials("X-A: 1\nauthorization: x\nX-B: 2\nCOOKIE: z\nX-Cookie: 3"),
             "X-A: 1\nX-B: 2\nX-Cookie: 3");
   EXPECT_EQ(withoutCredentials("Authorization: x"), "");
+  EXPECT_EQ(withoutCredentials("X-A: 1\nProxy-Authorization: x"), "X-A: 1");
   EXPECT_EQ(withoutCredentials(""), "");
 }
 
