@@ -6,6 +6,7 @@
 #include "http_client.h"
 #include "support/bytes.h"
 #include "support/log_capture.h"
+#include "support/loopback.h"
 #include "support/nginx.h"
 #include "support/raw_server.h"
 #include "url/openers.h"
@@ -81,7 +82,10 @@ TEST(HttpRequest, CredentialsAreSentAsSuchAndLoggedNowhere) {
   EXPECT_EQ(openUrl("http://user:secret@" + server.url().substr(7)).code, OPEN_OK);
   EXPECT_EQ(headerOf(server.requests().at(0), "Authorization"), "Basic dXNlcjpzZWNyZXQ=");
   EXPECT_EQ(server.requests().at(0).find("secret"), std::string::npos);
-  EXPECT_EQ(log.countContaining("secret"), 0);
+  EXPECT_EQ(openUrl("http://user:secret@127.0.0.1:" + std::to_string(freePort()) + "/").code, OPEN_CONNECTION_REFUSED);
+  for (const char* const part : {"secret", "user", "dXNlcjpzZWNyZXQ"}) {
+    EXPECT_EQ(log.countContaining(part), 0) << part;
+  }
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
