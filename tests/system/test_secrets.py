@@ -115,8 +115,9 @@ def test_the_line_of_progress_shows_none(quorin, nginx):
 
 
 ODD = [told("http://127.0.0.1:{closed}/"), told("https://127.0.0.1:{http}/"), told("http://nowhere.invalid/"),
-       told("ftp://host/a.mp3"), told("http:///host/"), "http:/alice:s3cr3t@host/", "http:\\\\alice:s3cr3t@host\\", told("http://host:x/"),
-       told("http://host/") + "x" * 70000, f"http://{SECRET}" + "y" * 70000 + "@host/", "http://alice:s3c r3t@host/",
+       told("ftp://host/a.mp3"), told("http:///host/"), "http:/alice:s3cr3t@host/",
+       "http:\\\\alice:s3cr3t@host\\", told("http://host:x/"), told("http://host/") + "x" * 70000,
+       f"http://{SECRET}" + "y" * 70000 + "@host/", "http://alice:s3c r3t@host/",
        "http://alice:s3cr3t/Pa55@host/", "http://alice:s3cr3t?Pa55@host/", "http://alice:s3@Pa55@host/", "//alice:Pa55@host/",
        "HTTP://alice:s3cr3t@127.0.0.1:{http}/a b", " http://alice:s3cr3t@host/", "./http://alice:s3cr3t@host/",
        b"http://alice:s3cr3t\xff@host/", told("http://127.0.0.1:{closed}/").encode() + b"\xff"]
